@@ -1,0 +1,204 @@
+// The 3D off-lattice growth's physics against what it simulates: start points uniform on the
+// sphere, the return to the start sphere against the exterior harmonic measure, where the walk
+// on spheres meets a cluster against small-step Brownian motion, and whole clusters against a
+// slow, plainly right simulation and the dimension of the literature.
+
+#include "offlattice/Xoshiro256PlusPlus.h"
+#include "offlattice3d/ExteriorHarmonicMeasure.h"
+#include "offlattice3d/OffLattice3DGrowth.h"
+#include "offlattice3d/SphereDirection.h"
+#include "PlainOffLattice3D.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+/// The Kolmogorov-Smirnov distance between the sample and a distribution function.
+double ksDistance(std::vector<double> sample, const std::function<double(double)>& cdf)
+{
+    std::sort(sample.begin(), sample.end());
+    const double n = static_cast<double>(sample.size());
+    double largest = 0;
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        const double f = cdf(sample[i]);
+        largest = std::max({largest, std::abs(f - static_cast<double>(i) / n), std::abs(static_cast<double>(i + 1) / n - f)});
+    }
+    return largest;
+}
+
+/// The distance that a sample of n exceeds by chance once in a thousand.
+double ksLimit(std::size_t n)
+{
+    return 1.95 / std::sqrt(static_cast<double>(n));
+}
+
+double dot(SpacePoint a, SpacePoint b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+} // namespace
+
+TEST(OffLattice3DPhysicsTest, StartDirectionsAreUniformOnTheSphere)
+{
+    Xoshiro256PlusPlus random(3);
+    constexpr int Draws = 200000;
+    std::vector<double> heights, azimuths, alongTilted;
+    const SpacePoint tilted{0.48, -0.6, 0.64}; // a unit axis none of the draws' own
+    for (int i = 0; i < Draws; ++i) {
+        const SpacePoint d = SphereDirection::from(random);
+        ASSERT_NEAR(d.squaredLength(), 1.0, 1e-14);
+        heights.push_back(d.z);
+        azimuths.push_back(std::atan2(d.y, d.x));
+        alongTilted.push_back(dot(d, tilted));
+    }
+    // Archimedes: the height along any axis is uniform on [-1, 1]; the azimuth is uniform.
+    const auto uniformHeight = [](double t) { return (t + 1) / 2; };
+    EXPECT_LT(ksDistance(heights, uniformHeight), ksLimit(Draws));
+    EXPECT_LT(ksDistance(alongTilted, uniformHeight), ksLimit(Draws));
+    EXPECT_LT(ksDistance(azimuths, [](double a) { return (a + std::numbers::pi) / (2 * std::numbers::pi); }), ksLimit(Draws));
+}
+
+TEST(OffLattice3DPhysicsTest, MotionOutsideTheStartSphereReturnsWithProbabilityROverRAtTheHarmonicMeasure)
+{
+    // From three distances: how often it comes back, against R / r within four standard errors,
+    // and where, against the exterior harmonic measure's density (r^2 - R^2) / |x - y|^3
+    // integrated numerically over the sphere (Simpson's rule in the cosine of the angle t from
+    // the point's direction), by Kolmogorov-Smirnov; the azimuth about the direction is uniform.
+    Xoshiro256PlusPlus random(11);
+    constexpr double Radius = 7.0;
+    constexpr int Tries = 100000;
+    for (double ratio : {0.95, 0.5, 0.1}) {
+        const double r = Radius / ratio;
+        const SpacePoint axis{2.0 / 7, -3.0 / 7, 6.0 / 7};
+        const SpacePoint from{r * axis.x, r * axis.y, r * axis.z};
+        std::vector<double> cosines;
+        double perpendicularX = 0, perpendicularY = 0;
+        const SpacePoint side{3.0 / 7, 6.0 / 7, 2.0 / 7}; // perpendicular to the axis
+        const SpacePoint other{axis.y * side.z - axis.z * side.y, axis.z * side.x - axis.x * side.z, axis.x * side.y - axis.y * side.x};
+        for (int i = 0; i < Tries; ++i) {
+            const std::optional<SpacePoint> back = ExteriorHarmonicMeasure::meet(from, r * r, Radius, random);
+            if (!back)
+                continue;
+            ASSERT_NEAR(std::sqrt(back->squaredLength()), Radius, 1e-12);
+            cosines.push_back(dot(*back, axis) / Radius);
+            const double sine = std::sqrt(std::max(1e-300, 1 - cosines.back() * cosines.back()));
+            perpendicularX += dot(*back, side) / Radius / sine;
+            perpendicularY += dot(*back, other) / Radius / sine;
+        }
+        const double n = static_cast<double>(cosines.size());
+        EXPECT_NEAR(n / Tries, ratio, 4 * std::sqrt(ratio * (1 - ratio) / Tries)) << "at R / r = " << ratio;
+        // The azimuth's cosine and sine each have mean 0 and variance 1/2.
+        EXPECT_LT(std::abs(perpendicularX / n), 4 * std::sqrt(0.5 / n));
+        EXPECT_LT(std::abs(perpendicularY / n), 4 * std::sqrt(0.5 / n));
+
+        const auto density = [&](double t) { return (r * r - Radius * Radius) / std::pow(r * r + Radius * Radius - 2 * r * Radius * t, 1.5); };
+        constexpr int Steps = 20000;
+        std::vector<double> cumulative(Steps + 1, 0.0);
+        const double h = 2.0 / Steps;
+        for (int k = 0; k < Steps; ++k) {
+            const double a = -1 + k * h;
+            cumulative[k + 1] = cumulative[k] + h / 6 * (density(a) + 4 * density(a + h / 2) + density(a + h));
+        }
+        const auto cdf = [&](double t) {
+            const double position = std::clamp((t + 1) / h, 0.0, double(Steps));
+            const auto k = std::min(Steps - 1, static_cast<int>(position));
+            return (cumulative[k] + (position - k) * (cumulative[k + 1] - cumulative[k])) / cumulative[Steps];
+        };
+        EXPECT_LT(ksDistance(cosines, cdf), ksLimit(cosines.size())) << "at R / r = " << ratio;
+    }
+}
+
+TEST(OffLattice3DPhysicsTest, WhereTheSecondArrivalTouchesMatchesSmallStepBrownianMotion)
+{
+    // The first arrival's contact is uniform by symmetry; the second's, on a cluster of two, is
+    // not. Its position along the axis from the origin particle to the first arrival, in 12 bins,
+    // from the growth (walk on spheres down to its stop distance) and from plain Brownian motion
+    // in steps of 0.02 within 0.3 of contact, with exact sphere jumps farther out (any ball that
+    // touches nothing is exact) and the same start sphere and return. 12000 of each.
+    constexpr int Samples = 12000;
+    constexpr int Bins = 12;
+    auto bin = [](double along) { return std::clamp(static_cast<int>((along + 1) / 3 * Bins), 0, Bins - 1); };
+    std::vector<double> walk(Bins), steps(Bins);
+    for (std::uint32_t seed = 1; seed <= Samples; ++seed) {
+        OffLattice3DGrowth growth(seed, 2);
+        growth.run({2, 0});
+        const SpacePoint axis = growth.particles()[1].at; // |axis| = 1
+        ++walk[bin(dot(growth.particles()[2].at, axis))];
+    }
+    Xoshiro256PlusPlus random(77);
+    constexpr double Start = 1 + OffLattice3DGrowth::StartGap;
+    constexpr double Step = 0.02;
+    constexpr double Near = 0.3;
+    const SpacePoint centres[2] = {{0, 0, 0}, {0, 0, 1}};
+    for (int sample = 0; sample < Samples; ++sample) {
+        SpacePoint d = SphereDirection::from(random);
+        SpacePoint at{Start * d.x, Start * d.y, Start * d.z};
+        for (;;) {
+            double gap = 1e300;
+            for (const SpacePoint& c : centres)
+                gap = std::min(gap, std::sqrt((at.x - c.x) * (at.x - c.x) + (at.y - c.y) * (at.y - c.y) + (at.z - c.z) * (at.z - c.z)) - 1);
+            if (gap < 0) {
+                ++steps[bin(at.z)];
+                break;
+            }
+            const double length = gap > Near ? gap - Near / 2 : Step;
+            d = SphereDirection::from(random);
+            at = {at.x + length * d.x, at.y + length * d.y, at.z + length * d.z};
+            const double squared = at.squaredLength();
+            if (squared > Start * Start) {
+                if (const std::optional<SpacePoint> back = ExteriorHarmonicMeasure::meet(at, squared, Start, random))
+                    at = *back;
+                else {
+                    d = SphereDirection::from(random);
+                    at = {Start * d.x, Start * d.y, Start * d.z};
+                }
+            }
+        }
+    }
+    // Two-sample chi-square, 11 degrees of freedom: 31.3 is exceeded by chance once in a thousand.
+    double chiSquare = 0;
+    for (int i = 0; i < Bins; ++i)
+        if (walk[i] + steps[i] > 0)
+            chiSquare += (walk[i] - steps[i]) * (walk[i] - steps[i]) / (walk[i] + steps[i]);
+    EXPECT_LT(chiSquare, 31.3);
+    EXPECT_GT(walk[Bins - 1] + walk[Bins - 2], Samples / 10) << "the tip of the first arrival catches many";
+}
+
+TEST(OffLattice3DPhysicsTest, ClustersAreAsLargeAsThoseOfThePlainSimulation)
+{
+    // 800 clusters of 100 each way: their sizes spread by 6.5 %, so the standard error of the
+    // difference is about 0.33 %, and a fault that changes the size by 1 % is three of them.
+    constexpr int Arrivals = 100;
+    constexpr int Clusters = 800;
+    std::vector<double> fast, plain;
+    for (std::uint32_t seed = 1; seed <= Clusters; ++seed) {
+        OffLattice3DGrowth growth(seed, Arrivals);
+        growth.run({Arrivals, 0});
+        fast.push_back(growth.gyrationRadius());
+        plain.push_back(plainGyrationRadius3D(plainCluster3D(1000 + seed, Arrivals)));
+    }
+    const MeanAndError3D a = meanOf3D(fast), b = meanOf3D(plain);
+    const double error = std::hypot(a.error, b.error);
+    EXPECT_LT(error, 0.0035 * b.mean) << "too few clusters to see a difference of 1 %";
+    EXPECT_LT(std::abs(a.mean - b.mean), 3 * error) << a.mean << " against " << b.mean;
+}
+
+TEST(OffLattice3DPhysicsTest, TenClustersOfTenThousandGrowWithDimensionNear250)
+{
+    std::vector<double> dimensions;
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+        OffLattice3DGrowth growth(seed, 10000);
+        growth.run({10000, 0});
+        const std::optional<double> dimension = growth.growthDimension();
+        ASSERT_TRUE(dimension.has_value());
+        dimensions.push_back(*dimension);
+    }
+    EXPECT_NEAR(meanOf3D(dimensions).mean, 2.50, 0.08);
+}

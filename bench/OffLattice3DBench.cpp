@@ -6,15 +6,19 @@
 // growth law and the mean gyration radius over seeds; with --size-check, the mean gyration
 // radius of the fast growth's clusters against the plain simulation's; with --isotropy, the mean
 // over seeds of (x^4 + y^4 + z^4) / r^4 over the outer half of each cluster's particles, 0.6 in
-// law for a growth that sees no axes (a cubic grid's pull would move it towards 1 or 1/3).
+// law for a growth that sees no axes (a cubic grid's pull would move it towards 1 or 1/3); with
+// --dimer, where the second arrival lands beside the first two over many seeds, against the
+// closed form of DimerLanding3D.
 //
 // Usage: dla-offlattice3d-bench [--repeat K] [--seed S] [N ...]   (default 3 runs of seed 1 at
 //                                                                    10^4, 10^5, 10^6, 10^7)
 //        dla-offlattice3d-bench --ensemble N SEEDS
 //        dla-offlattice3d-bench --size-check N SEEDS
 //        dla-offlattice3d-bench --isotropy N FIRST_SEED LAST_SEED
+//        dla-offlattice3d-bench --dimer RUNS [FIRST_SEED]
 
 #include "offlattice3d/OffLattice3DGrowth.h"
+#include "DimerLanding3D.h"
 #include "PlainOffLattice3D.h"
 #include "RunApart.h"
 #include "ThreadClock.h"
@@ -162,6 +166,30 @@ void isotropy(std::int64_t arrivals, int firstSeed, int lastSeed)
         std::printf(" (isotropic 0.6)\n");
 }
 
+/// The second arrival's landing over `runs` seeds from `first` on against its closed form.
+void dimer(int runs, std::uint32_t first)
+{
+    DimerLanding3D::Tally tally;
+    const double cpuStart = threadSeconds();
+    for (int run = 0; run < runs; ++run) {
+        OffLattice3DGrowth growth(first + static_cast<std::uint32_t>(run), 2);
+        growth.run({2, 0});
+        tally.add(DimerLanding3D::of(growth.particles()));
+    }
+    std::printf("%d runs of two arrivals, seeds %u on, %.1f us each\n", runs, first, (threadSeconds() - cpuStart) * 1e6 / runs);
+    for (double arc : DimerLanding3D::Tally::RimEdges) {
+        if (arc >= DimerLanding3D::CapArc)
+            break;
+        const auto [observed, expected] = tally.nearRim(arc);
+        std::printf("within arc %.3f of the rim: %.0f landings, %.1f expected: %+.2f %% (%+.2f standard errors)\n", arc,
+                    observed, expected, 100 * (observed / expected - 1), tally.excessInErrors(arc));
+    }
+    std::printf("chi-square of the %d rim bins: %.2f (%d degrees of freedom); of %d equal bins of the uniform "
+                "place: %.2f (%d)\n",
+                DimerLanding3D::Tally::RimBins, tally.rimChiSquare(), DimerLanding3D::Tally::RimBins - 1,
+                DimerLanding3D::Tally::UniformBins, tally.uniformChiSquare(), DimerLanding3D::Tally::UniformBins - 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,6 +207,10 @@ int main(int argc, char** argv)
         isotropy(std::atoll(args[1].c_str()), std::atoi(args[2].c_str()), std::atoi(args[3].c_str()));
         return 0;
     }
+    if ((args.size() == 2 || args.size() == 3) && args[0] == "--dimer") {
+        dimer(std::atoi(args[1].c_str()), args.size() == 3 ? static_cast<std::uint32_t>(std::strtoul(args[2].c_str(), nullptr, 10)) : 1);
+        return 0;
+    }
     int repeats = 3;
     std::uint32_t seed = 1;
     std::vector<std::int64_t> counts;
@@ -190,7 +222,7 @@ int main(int argc, char** argv)
         else if (const long long n = std::atoll(args[i].c_str()); n > 0)
             counts.push_back(n);
         else {
-            std::fprintf(stderr, "usage: dla-offlattice3d-bench [--repeat K] [--seed S] [N ...] | --ensemble N SEEDS | --size-check N SEEDS | --isotropy N FIRST_SEED LAST_SEED\n");
+            std::fprintf(stderr, "usage: dla-offlattice3d-bench [--repeat K] [--seed S] [N ...] | --ensemble N SEEDS | --size-check N SEEDS | --isotropy N FIRST_SEED LAST_SEED | --dimer RUNS [FIRST_SEED]\n");
             return 2;
         }
     }

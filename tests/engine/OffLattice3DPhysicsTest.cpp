@@ -1,7 +1,7 @@
 // The 3D off-lattice growth's physics against what it simulates: start points uniform on the
 // sphere, the return to the start sphere against the exterior harmonic measure, a fresh start
 // after leaving for infinity, where the walk on spheres meets a cluster against small-step
-// Brownian motion, and whole clusters against a slow, plainly right simulation and the
+// Brownian motion and against the closed form for a pair, and whole clusters against a slow, plainly right simulation and the
 // dimension of the literature.
 
 #include "offlattice/UnitDirection.h"
@@ -10,6 +10,7 @@
 #include "offlattice3d/ExteriorHarmonicMeasure.h"
 #include "offlattice3d/OffLattice3DGrowth.h"
 #include "offlattice3d/SphereDirection.h"
+#include "DimerLanding3D.h"
 #include "PlainOffLattice3D.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,30 @@ TEST(OffLattice3DPhysicsTest, WhereTheSecondArrivalTouchesMatchesSmallStepBrowni
             chiSquare += (walk[i] - steps[i]) * (walk[i] - steps[i]) / (walk[i] + steps[i]);
     EXPECT_LT(chiSquare, 31.3);
     EXPECT_GT(walk[Bins - 1] + walk[Bins - 2], Samples / 10) << "the tip of the first arrival catches many";
+}
+
+TEST(OffLattice3DPhysicsTest, TheSecondArrivalLandsBesideTheFirstTwoAsTheClosedFormSays)
+{
+    // 300 000 clusters of two arrivals, seeds 1 on. Near the rim where the two spheres of
+    // contact cross, the landings thin out as the root of the arc to it: about 7300 fall within
+    // arc 0.1, so an excess or a shortfall of 4 % there is 3.4 standard errors. Farther out
+    // the bins hold tens of thousands, and the uniform place shows a shift of the landings
+    // between the caps' poles and their rims anywhere along them.
+    constexpr int Runs = 300'000;
+    DimerLanding3D::Tally tally;
+    for (std::uint32_t seed = 1; seed <= Runs; ++seed) {
+        OffLattice3DGrowth growth(seed, 2);
+        growth.run({2, 0});
+        tally.add(DimerLanding3D::of(growth.particles()));
+    }
+    for (double arc : {0.05, 0.1, 0.2, 0.4, 0.8}) {
+        const auto [observed, expected] = tally.nearRim(arc);
+        EXPECT_LT(std::abs(tally.excessInErrors(arc)), 3.0)
+            << observed << " landings within arc " << arc << " of the rim, " << expected << " expected";
+    }
+    // Chi-square beyond which chance takes us once in a thousand: 7 and 19 degrees of freedom.
+    EXPECT_LT(tally.rimChiSquare(), 24.32);
+    EXPECT_LT(tally.uniformChiSquare(), 43.82);
 }
 
 TEST(OffLattice3DPhysicsTest, ClustersAreAsLargeAsThoseOfThePlainSimulation)

@@ -150,6 +150,7 @@ public:
         double count_ = 0;
     };
 
+private:
     /// The charge density, unnormalised, at arc `s` from the rim: r^-3 h(y) for the rim point P
     /// in the landing point's half-plane.
     static double chargeDensity(double s)
@@ -170,7 +171,6 @@ public:
         return h / (r2 * std::sqrt(r2));
     }
 
-private:
     /// int_eta^inf sinh(nu t) / (2 cosh^2(nu t)) / sqrt(2 cosh t - 2 cosh eta) dt, with
     /// t = eta + u^2 to take out the root's zero, and cosh t - cosh eta written as a product of
     /// sinh so that nothing cancels close to it.

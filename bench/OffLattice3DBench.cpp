@@ -177,16 +177,16 @@ void dimer(int runs, std::uint32_t first)
         tally.add(DimerLanding3D::of(growth.particles()));
     }
     std::printf("%d runs of two arrivals, seeds %u on, %.1f us each\n", runs, first, (threadSeconds() - cpuStart) * 1e6 / runs);
-    for (double arc : DimerLanding3D::Tally::RimEdges) {
+    for (double arc : DimerLanding3D::Edges) {
         if (arc >= DimerLanding3D::CapArc)
             break;
-        const auto [observed, expected] = tally.nearRim(arc);
+        const auto [observed, expected] = tally.within(arc);
         std::printf("within arc %.3f of the rim: %.0f landings, %.1f expected: %+.2f %% (%+.2f standard errors)\n", arc,
                     observed, expected, 100 * (observed / expected - 1), tally.excessInErrors(arc));
     }
     std::printf("chi-square of the %d rim bins: %.2f (%d degrees of freedom); of %d equal bins of the uniform "
                 "place: %.2f (%d)\n",
-                DimerLanding3D::Tally::RimBins, tally.rimChiSquare(), DimerLanding3D::Tally::RimBins - 1,
+                DimerLanding3D::Tally::Bins, tally.arcChiSquare(), DimerLanding3D::Tally::Bins - 1,
                 DimerLanding3D::Tally::UniformBins, tally.uniformChiSquare(), DimerLanding3D::Tally::UniformBins - 1);
 }
 

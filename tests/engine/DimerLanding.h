@@ -3,13 +3,12 @@
 // Where the second arrival lands beside the first two particles, in closed form, for checks of
 // the growth's contact rule: the tests at a few hundred thousand runs, the benchmark at more.
 
+#include "LandingTally.h"
 #include "offlattice/OffLatticeParticle.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <numbers>
-#include <utility>
 #include <vector>
 
 /// The second arrival's centre comes from infinity and stops on the first point of the two unit
@@ -84,66 +83,10 @@ public:
     /// The share of all landings within arc `a` of either neck, on either circle.
     static double shareNearNecks(double a) { return 4 * shareFromNeck(std::min(a, OuterArc / 2)); }
 
-    /// Landings counted by their arc to the nearer neck, in bins finest at the necks, and by
-    /// their uniform place in [0, 1], in equal bins.
-    class Tally {
-    public:
-        static constexpr int UniformBins = 20;
-        /// The bins' upper edges, the last at the arc's middle.
-        static constexpr double NeckEdges[] = {0.025, 0.05, 0.1, 0.2, 0.4, 0.8, OuterArc / 2};
-        static constexpr int NeckBins = std::size(NeckEdges);
-
-        void add(Landing landing)
-        {
-            const double arc = toNearerNeck(landing);
-            int bin = 0;
-            while (bin + 1 < NeckBins && arc >= NeckEdges[bin])
-                ++bin;
-            ++neck_[bin];
-            ++uniform_[std::min(UniformBins - 1, static_cast<int>(uniform(landing) * UniformBins))];
-            ++count_;
-        }
-        double count() const { return count_; }
-
-        /// Landings within arc `a` of a neck against the model's count: (observed, expected).
-        std::pair<double, double> nearNecks(double a) const { return {withinArc(a), count_ * shareNearNecks(a)}; }
-        /// The standard errors by which the landings within arc `a` exceed the model's count.
-        double excessInErrors(double a) const
-        {
-            const auto [observed, expected] = nearNecks(a);
-            return (observed - expected) / std::sqrt(expected * (1 - expected / count_));
-        }
-        /// Pearson's chi-square of the neck bins against the model (NeckBins - 1 degrees of freedom).
-        double neckChiSquare() const
-        {
-            double chi = 0, low = 0;
-            for (int bin = 0; bin < NeckBins; ++bin) {
-                const double expected = count_ * (shareNearNecks(NeckEdges[bin]) - shareNearNecks(low));
-                chi += (neck_[bin] - expected) * (neck_[bin] - expected) / expected;
-                low = NeckEdges[bin];
-            }
-            return chi;
-        }
-        /// The same for the equal bins of the uniform place (UniformBins - 1 degrees of freedom).
-        double uniformChiSquare() const
-        {
-            const double expected = count_ / UniformBins;
-            double chi = 0;
-            for (double observed : uniform_)
-                chi += (observed - expected) * (observed - expected) / expected;
-            return chi;
-        }
-
-    private:
-        double withinArc(double a) const
-        {
-            double within = 0;
-            for (int bin = 0; bin < NeckBins && NeckEdges[bin] <= a + 1e-12; ++bin)
-                within += neck_[bin];
-            return within;
-        }
-        double neck_[NeckBins] = {};
-        double uniform_[UniformBins] = {};
-        double count_ = 0;
-    };
+    /// The tally's bins of the arc to the nearer neck, by their upper edges, the last at the
+    /// arc's middle; its arc and share within an arc.
+    static constexpr double Edges[] = {0.025, 0.05, 0.1, 0.2, 0.4, 0.8, OuterArc / 2};
+    static double arcOf(Landing landing) { return toNearerNeck(landing); }
+    static double shareWithin(double a) { return shareNearNecks(a); }
+    using Tally = LandingTally<DimerLanding>;
 };

@@ -4,13 +4,12 @@
 // checks of the 3D growth's contact rule: the tests at a few hundred thousand runs, the
 // benchmark at more.
 
+#include "LandingTally.h"
 #include "offlattice3d/SpaceParticle.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <numbers>
-#include <utility>
 #include <vector>
 
 /// The second arrival's centre comes from infinity (a uniform start on a sphere about the
@@ -88,67 +87,12 @@ public:
         return landing.onOrigin ? 0.5 - share : 0.5 + share;
     }
 
-    /// Landings counted by their arc to the rim, in bins finest there, and by their uniform
-    /// place in [0, 1], in equal bins.
-    class Tally {
-    public:
-        static constexpr int UniformBins = 20;
-        /// The bins' upper edges, the last at the pole.
-        static constexpr double RimEdges[] = {0.025, 0.05, 0.1, 0.2, 0.4, 0.8, 1.4, CapArc};
-        static constexpr int RimBins = std::size(RimEdges);
-
-        void add(Landing landing)
-        {
-            int bin = 0;
-            while (bin + 1 < RimBins && landing.fromRim >= RimEdges[bin])
-                ++bin;
-            ++rim_[bin];
-            ++uniform_[std::clamp(static_cast<int>(uniform(landing) * UniformBins), 0, UniformBins - 1)];
-            ++count_;
-        }
-        double count() const { return count_; }
-
-        /// Landings within arc `a` (a bin edge) of the rim against the model's count: (observed, expected).
-        std::pair<double, double> nearRim(double a) const { return {withinArc(a), count_ * shareNearRim(a)}; }
-        /// The standard errors by which the landings within arc `a` exceed the model's count.
-        double excessInErrors(double a) const
-        {
-            const auto [observed, expected] = nearRim(a);
-            return (observed - expected) / std::sqrt(expected * (1 - expected / count_));
-        }
-        /// Pearson's chi-square of the rim bins against the model (RimBins - 1 degrees of freedom).
-        double rimChiSquare() const
-        {
-            double chi = 0, low = 0;
-            for (int bin = 0; bin < RimBins; ++bin) {
-                const double expected = count_ * (shareNearRim(RimEdges[bin]) - shareNearRim(low));
-                chi += (rim_[bin] - expected) * (rim_[bin] - expected) / expected;
-                low = RimEdges[bin];
-            }
-            return chi;
-        }
-        /// The same for the equal bins of the uniform place (UniformBins - 1 degrees of freedom).
-        double uniformChiSquare() const
-        {
-            const double expected = count_ / UniformBins;
-            double chi = 0;
-            for (double observed : uniform_)
-                chi += (observed - expected) * (observed - expected) / expected;
-            return chi;
-        }
-
-    private:
-        double withinArc(double a) const
-        {
-            double within = 0;
-            for (int bin = 0; bin < RimBins && RimEdges[bin] <= a + 1e-12; ++bin)
-                within += rim_[bin];
-            return within;
-        }
-        double rim_[RimBins] = {};
-        double uniform_[UniformBins] = {};
-        double count_ = 0;
-    };
+    /// The tally's bins of the arc to the rim, by their upper edges, the last at the pole; its
+    /// arc and share within an arc.
+    static constexpr double Edges[] = {0.025, 0.05, 0.1, 0.2, 0.4, 0.8, 1.4, CapArc};
+    static double arcOf(Landing landing) { return landing.fromRim; }
+    static double shareWithin(double a) { return shareNearRim(a); }
+    using Tally = LandingTally<DimerLanding3D>;
 
 private:
     /// The charge density, unnormalised, at arc `s` from the rim: r^-3 h(y) for the rim point P

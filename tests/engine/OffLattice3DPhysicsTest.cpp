@@ -276,12 +276,12 @@ TEST(OffLattice3DPhysicsTest, TheSecondArrivalLandsBesideTheFirstTwoAsTheClosedF
         tally.add(DimerLanding3D::of(growth.particles()));
     }
     for (double arc : {0.05, 0.1, 0.2, 0.4, 0.8}) {
-        const auto [observed, expected] = tally.nearRim(arc);
+        const auto [observed, expected] = tally.within(arc);
         EXPECT_LT(std::abs(tally.excessInErrors(arc)), 3.0)
             << observed << " landings within arc " << arc << " of the rim, " << expected << " expected";
     }
     // Chi-square beyond which chance takes us once in a thousand: 7 and 19 degrees of freedom.
-    EXPECT_LT(tally.rimChiSquare(), 24.32);
+    EXPECT_LT(tally.arcChiSquare(), 24.32);
     EXPECT_LT(tally.uniformChiSquare(), 43.82);
 }
 

@@ -234,12 +234,12 @@ TEST(OffLatticeGrowthTest, TheSecondArrivalLandsBesideTheFirstTwoAsTheClosedForm
         tally.add(DimerLanding::of(growth.particles()));
     }
     for (double arc : {0.025, 0.05, 0.1}) {
-        const auto [observed, expected] = tally.nearNecks(arc);
+        const auto [observed, expected] = tally.within(arc);
         EXPECT_LT(std::abs(tally.excessInErrors(arc)), 2.5)
             << observed << " landings within arc " << arc << " of a neck, " << expected << " expected";
     }
     // Chi-square beyond which chance takes us once in a thousand: 6 and 19 degrees of freedom.
-    EXPECT_LT(tally.neckChiSquare(), 22.46);
+    EXPECT_LT(tally.arcChiSquare(), 22.46);
     EXPECT_LT(tally.uniformChiSquare(), 43.82);
 }
 

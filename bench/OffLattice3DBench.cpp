@@ -170,13 +170,24 @@ void isotropy(std::int64_t arrivals, int firstSeed, int lastSeed)
 void dimer(int runs, std::uint32_t first)
 {
     DimerLanding3D::Tally tally;
+    std::vector<double> escapes;
     const double cpuStart = threadSeconds();
     for (int run = 0; run < runs; ++run) {
         OffLattice3DGrowth growth(first + static_cast<std::uint32_t>(run), 2);
+        growth.run({1, 0});
+        const auto before = growth.escapes();
         growth.run({2, 0});
+        escapes.push_back(static_cast<double>(growth.escapes() - before));
         tally.add(DimerLanding3D::of(growth.particles()));
     }
     std::printf("%d runs of two arrivals, seeds %u on, %.1f us each\n", runs, first, (threadSeconds() - cpuStart) * 1e6 / runs);
+    // From the start sphere of radius 3 the walk meets the pair with probability C / 3.
+    const MeanAndError3D left = meanOf3D(escapes);
+    const double expected = 3 / DimerLanding3D::capacity() - 1;
+    std::printf("escapes before the second arrival: %.5f +- %.5f, 3 / C - 1 = %.5f for the capacity C = %.6f: "
+                "%+.3f %% (%+.2f standard errors)\n",
+                left.mean, left.error, expected, DimerLanding3D::capacity(), 100 * (left.mean / expected - 1),
+                (left.mean - expected) / left.error);
     for (double arc : DimerLanding3D::Edges) {
         if (arc >= DimerLanding3D::CapArc)
             break;

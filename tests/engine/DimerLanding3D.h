@@ -27,9 +27,10 @@
 /// spheres, 0 at infinity) has the Kelvin transform v(y) = u(x) / |y - P|, harmonic in the wedge
 /// and 1 / |y - P| on its faces, so v = 1 / |y - P| - 4 pi G(y, P) with G the wedge's Dirichlet
 /// Green's function. As u = 1 - 4 pi G / r on the spheres with r = |x - P| and inversion
-/// stretches lengths by r^2, the charge density at x is r^-3 times the wedge's harmonic measure
-/// density h(y) seen from P, up to the capacity's normalisation (O. D. Kellogg, Foundations of
-/// Potential Theory, Springer 1929, ch. IX, for the Kelvin transform).
+/// stretches lengths by r^2, the charge density |grad u| / 4 pi at x is r^-3 times the wedge's
+/// harmonic measure density h(y) seen from P; the charges sum to the capacity C, and the landing
+/// density is theirs over C (O. D. Kellogg, Foundations of Potential Theory, Springer 1929,
+/// ch. IX, for the Kelvin transform).
 ///
 /// The wedge's Green's function follows from the expansion of 1 / |x - x'| in cylindrical
 /// coordinates about L, (1 / (pi sqrt(rho rho'))) sum_m e^{im(phi - phi')} Q_{|m|-1/2}(cosh eta)
@@ -67,7 +68,7 @@ public:
     /// whole cap), from a table of the charge integrated panel by panel in w = sqrt(s).
     static double shareFromRim(double s)
     {
-        static const std::vector<double> table = chargeTable();
+        const std::vector<double>& table = chargeTable();
         if (s >= CapArc)
             return 0.5;
         const double place = std::sqrt(std::max(s, 0.0)) / std::sqrt(CapArc) * TablePanels;
@@ -75,6 +76,12 @@ public:
         const double within = place - panel;
         return 0.5 * ((1 - within) * table[panel] + within * table[panel + 1]) / table[TablePanels];
     }
+
+    /// The pair's capacity C (their potential C / |x| far out, 1.2180): the charge the two caps
+    /// hold at potential 1. The mean over a sphere about the origin, of radius R, of a function
+    /// harmonic outside a smaller one and 0 at infinity is its C / R term alone, so Brownian
+    /// motion from a uniform point of it meets the pair with probability C / R.
+    static double capacity() { return 2 * chargeTable().back(); }
 
     /// The share of all landings within arc `s` of the rim, on either sphere.
     static double shareNearRim(double s) { return 2 * shareFromRim(s); }
@@ -95,7 +102,7 @@ public:
     using Tally = LandingTally<DimerLanding3D>;
 
 private:
-    /// The charge density, unnormalised, at arc `s` from the rim: r^-3 h(y) for the rim point P
+    /// The charge density at potential 1 at arc `s` from the rim: r^-3 h(y) for the rim point P
     /// in the landing point's half-plane.
     static double chargeDensity(double s)
     {
@@ -132,10 +139,15 @@ private:
 
     static constexpr int TablePanels = 2000;
 
-    /// The charge on one cap within arc w^2 of the rim, unnormalised, at TablePanels + 1 equal
+    /// The charge on one cap within arc w^2 of the rim at potential 1, at TablePanels + 1 equal
     /// steps of w from 0 to the pole: the density over the sphere's band 2 pi sin(a) da, in w
-    /// so that the density's root at the rim is smooth.
-    static std::vector<double> chargeTable()
+    /// so that the density's root at the rim is smooth. Made once.
+    static const std::vector<double>& chargeTable()
+    {
+        static const std::vector<double> table = integratedCharge();
+        return table;
+    }
+    static std::vector<double> integratedCharge()
     {
         auto integrand = [](double w) {
             const double arc = w * w;

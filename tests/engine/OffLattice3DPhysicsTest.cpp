@@ -261,20 +261,33 @@ TEST(OffLattice3DPhysicsTest, WhereTheSecondArrivalTouchesMatchesSmallStepBrowni
     EXPECT_GT(walk[Bins - 1] + walk[Bins - 2], Samples / 10) << "the tip of the first arrival catches many";
 }
 
-TEST(OffLattice3DPhysicsTest, TheSecondArrivalLandsBesideTheFirstTwoAsTheClosedFormSays)
+TEST(OffLattice3DPhysicsTest, TheSecondArrivalLandsBesideTheFirstTwoAndEscapesAsTheClosedFormSays)
 {
     // 300 000 clusters of two arrivals, seeds 1 on. Near the rim where the two spheres of
     // contact cross, the landings thin out as the root of the arc to it: about 7300 fall within
     // arc 0.1, so an excess or a shortfall of 4 % there is 3.4 standard errors. Farther out
     // the bins hold tens of thousands, and the uniform place shows a shift of the landings
     // between the caps' poles and their rims anywhere along them.
+    // Before each arrival the walk leaves for infinity a geometric number of times: from a
+    // uniform start on a sphere of radius R about the origin, Brownian motion meets a cluster of
+    // capacity C with probability C / R, so it leaves R / C - 1 times on average. For the first
+    // arrival R = 2 and C = 1 (the origin particle's sphere of contact): 1. For the second R = 3
+    // and C = 1.2180 from the closed form: 1.463. The counts' variances, (1 - p) / p^2, are 2 and
+    // 3.6.
     constexpr int Runs = 300'000;
     DimerLanding3D::Tally tally;
+    double firstEscapes = 0, secondEscapes = 0;
     for (std::uint32_t seed = 1; seed <= Runs; ++seed) {
         OffLattice3DGrowth growth(seed, 2);
+        growth.run({1, 0});
+        const auto first = static_cast<double>(growth.escapes());
         growth.run({2, 0});
+        firstEscapes += first;
+        secondEscapes += static_cast<double>(growth.escapes()) - first;
         tally.add(DimerLanding3D::of(growth.particles()));
     }
+    EXPECT_NEAR(firstEscapes / Runs, 1.0, 3 * std::sqrt(2.0 / Runs));
+    EXPECT_NEAR(secondEscapes / Runs, 3 / DimerLanding3D::capacity() - 1, 3 * std::sqrt(3.6 / Runs));
     for (double arc : {0.05, 0.1, 0.2, 0.4, 0.8}) {
         const auto [observed, expected] = tally.within(arc);
         EXPECT_LT(std::abs(tally.excessInErrors(arc)), 3.0)

@@ -183,11 +183,11 @@ void dimer(int runs, std::uint32_t first)
     std::printf("%d runs of two arrivals, seeds %u on, %.1f us each\n", runs, first, (threadSeconds() - cpuStart) * 1e6 / runs);
     // From the start sphere of radius 3 the walk meets the pair with probability C / 3.
     const MeanAndError3D left = meanOf3D(escapes);
-    const double expected = 3 / DimerLanding3D::capacity() - 1;
+    const double expectedEscapes = 3 / DimerLanding3D::capacity() - 1;
     std::printf("escapes before the second arrival: %.5f +- %.5f, 3 / C - 1 = %.5f for the capacity C = %.6f: "
                 "%+.3f %% (%+.2f standard errors)\n",
-                left.mean, left.error, expected, DimerLanding3D::capacity(), 100 * (left.mean / expected - 1),
-                (left.mean - expected) / left.error);
+                left.mean, left.error, expectedEscapes, DimerLanding3D::capacity(), 100 * (left.mean / expectedEscapes - 1),
+                (left.mean - expectedEscapes) / left.error);
     for (double arc : DimerLanding3D::Edges) {
         if (arc >= DimerLanding3D::CapArc)
             break;

@@ -133,7 +133,7 @@ private:
             const double root = 2 * std::sqrt(std::sinh(eta + u * u / 2) * std::sinh(u * u / 2));
             return 2 * u * g / root;
         };
-        // e^{-(nu + 1/2) u^2} has gone below 1e-17 by u = 4.
+        // The integrand falls as e^{-(nu + 1/2) u^2}: to 1e-14 of its size by u = 4.
         return gaussLegendre(integrand, 0.0, 4.0, 200);
     }
 

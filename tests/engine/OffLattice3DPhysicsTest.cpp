@@ -1,8 +1,8 @@
 // The 3D off-lattice growth's physics against what it simulates: start points uniform on the
 // sphere, the return to the start sphere against the exterior harmonic measure, a fresh start
 // after leaving for infinity, where the walk on spheres meets a cluster against small-step
-// Brownian motion and against the closed form for a pair, and whole clusters against a slow, plainly right simulation and the
-// dimension of the literature.
+// Brownian motion and against the closed form for a pair, and whole clusters against a slow,
+// plainly right simulation and the dimension of the literature.
 
 #include "offlattice/UnitDirection.h"
 #include "offlattice/Xoshiro256PlusPlus.h"

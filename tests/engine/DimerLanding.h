@@ -78,15 +78,13 @@ public:
     }
 
     /// The arc to the nearer neck.
-    static double toNearerNeck(Landing landing) { return std::min(landing.fromNeck, OuterArc - landing.fromNeck); }
+    static double arcOf(Landing landing) { return std::min(landing.fromNeck, OuterArc - landing.fromNeck); }
 
     /// The share of all landings within arc `a` of either neck, on either circle.
-    static double shareNearNecks(double a) { return 4 * shareFromNeck(std::min(a, OuterArc / 2)); }
+    static double shareWithin(double a) { return 4 * shareFromNeck(std::min(a, OuterArc / 2)); }
 
     /// The tally's bins of the arc to the nearer neck, by their upper edges, the last at the
-    /// arc's middle; its arc and share within an arc.
+    /// arc's middle.
     static constexpr double Edges[] = {0.025, 0.05, 0.1, 0.2, 0.4, 0.8, OuterArc / 2};
-    static double arcOf(Landing landing) { return toNearerNeck(landing); }
-    static double shareWithin(double a) { return shareNearNecks(a); }
     using Tally = LandingTally<DimerLanding>;
 };

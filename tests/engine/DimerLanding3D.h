@@ -84,7 +84,7 @@ public:
     static double capacity() { return 2 * chargeTable().back(); }
 
     /// The share of all landings within arc `s` of the rim, on either sphere.
-    static double shareNearRim(double s) { return 2 * shareFromRim(s); }
+    static double shareWithin(double s) { return 2 * shareFromRim(s); }
 
     /// The landing's place in [0, 1], uniform under the model: the origin's cap from its pole
     /// to the rim, then the first arrival's from the rim to its pole.
@@ -94,11 +94,9 @@ public:
         return landing.onOrigin ? 0.5 - share : 0.5 + share;
     }
 
-    /// The tally's bins of the arc to the rim, by their upper edges, the last at the pole; its
-    /// arc and share within an arc.
-    static constexpr double Edges[] = {0.025, 0.05, 0.1, 0.2, 0.4, 0.8, 1.4, CapArc};
+    /// The arc to the rim, and the tally's bins of it by their upper edges, the last at the pole.
     static double arcOf(Landing landing) { return landing.fromRim; }
-    static double shareWithin(double a) { return shareNearRim(a); }
+    static constexpr double Edges[] = {0.025, 0.05, 0.1, 0.2, 0.4, 0.8, 1.4, CapArc};
     using Tally = LandingTally<DimerLanding3D>;
 
 private:

@@ -29,7 +29,6 @@ public:
         ++uniform_[std::clamp(static_cast<int>(Model::uniform(landing) * UniformBins), 0, UniformBins - 1)];
         ++count_;
     }
-    double count() const { return count_; }
 
     /// Landings within arc `a` (a bin edge) against the model's count: (observed, expected).
     std::pair<double, double> within(double a) const { return {withinArc(a), count_ * Model::shareWithin(a)}; }

@@ -19,6 +19,7 @@
 
 #include "offlattice3d/OffLattice3DGrowth.h"
 #include "DimerLanding3D.h"
+#include "LandingReport.h"
 #include "PlainOffLattice3D.h"
 #include "RunApart.h"
 #include "ThreadClock.h"
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -188,17 +190,9 @@ void dimer(int runs, std::uint32_t first)
                 "%+.3f %% (%+.2f standard errors)\n",
                 left.mean, left.error, expectedEscapes, DimerLanding3D::capacity(), 100 * (left.mean / expectedEscapes - 1),
                 (left.mean - expectedEscapes) / left.error);
-    for (double arc : DimerLanding3D::Edges) {
-        if (arc >= DimerLanding3D::CapArc)
-            break;
-        const auto [observed, expected] = tally.within(arc);
-        std::printf("within arc %.3f of the rim: %.0f landings, %.1f expected: %+.2f %% (%+.2f standard errors)\n", arc,
-                    observed, expected, 100 * (observed / expected - 1), tally.excessInErrors(arc));
-    }
-    std::printf("chi-square of the %d rim bins: %.2f (%d degrees of freedom); of %d equal bins of the uniform "
-                "place: %.2f (%d)\n",
-                DimerLanding3D::Tally::Bins, tally.arcChiSquare(), DimerLanding3D::Tally::Bins - 1,
-                DimerLanding3D::Tally::UniformBins, tally.uniformChiSquare(), DimerLanding3D::Tally::UniformBins - 1);
+    // Every bin's edge but the last, at the pole, which holds all landings.
+    const std::vector<double> arcs(std::begin(DimerLanding3D::Edges), std::end(DimerLanding3D::Edges) - 1);
+    printLandings(tally, arcs, "the rim", "rim");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include "offlattice/OffLatticeGrowth.h"
 #include "DimerLanding.h"
+#include "LandingReport.h"
 #include "PlainOffLattice.h"
 #include "RunApart.h"
 #include "ThreadClock.h"
@@ -113,15 +114,7 @@ void dimer(int runs, std::uint32_t first)
         tally.add(DimerLanding::of(growth.particles()));
     }
     std::printf("%d runs of two arrivals, seeds %u on, %.1f us each\n", runs, first, (threadSeconds() - cpuStart) * 1e6 / runs);
-    for (double arc : {0.025, 0.05, 0.1, 0.2}) {
-        const auto [observed, expected] = tally.within(arc);
-        std::printf("within arc %.3f of a neck: %.0f landings, %.1f expected: %+.2f %% (%+.2f standard errors)\n", arc,
-                    observed, expected, 100 * (observed / expected - 1), tally.excessInErrors(arc));
-    }
-    std::printf("chi-square of the %d neck bins: %.2f (%d degrees of freedom); of %d equal bins of the uniform "
-                "place: %.2f (%d)\n",
-                DimerLanding::Tally::Bins, tally.arcChiSquare(), DimerLanding::Tally::Bins - 1,
-                DimerLanding::Tally::UniformBins, tally.uniformChiSquare(), DimerLanding::Tally::UniformBins - 1);
+    printLandings(tally, {0.025, 0.05, 0.1, 0.2}, "a neck", "neck");
 }
 
 void ensemble(std::int64_t arrivals, int seeds)
